@@ -14,6 +14,7 @@
 #include "ui/Windows.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 
@@ -169,7 +170,7 @@ TEST_F(Form1Test, BatchModeToggling) {
     Form1& f = *m_form;
     click(f.Command1);
     pickGroupFile("Rock.ini");
-    Dialog* single = loaded<Dialog>();
+    const QPointer<Dialog> single = loaded<Dialog>();
     ASSERT_EQ(f.Label4->text(), "Rock");
 
     click(f.Check1);
@@ -180,11 +181,12 @@ TEST_F(Form1Test, BatchModeToggling) {
     EXPECT_FALSE(f.Command3->isEnabled());
     EXPECT_EQ(loaded<Dialog>(), nullptr);
     flushDeletes();
+    // Destroyed, not hidden: a new one may well be made at the same address.
+    EXPECT_TRUE(single.isNull());
 
     // The next showing loads the picker afresh, in directory mode.
     click(f.Command1);
     Dialog& batch = *loaded<Dialog>();
-    EXPECT_NE(&batch, single);
     EXPECT_EQ(batch.windowTitle(), "Select Diretory...");
     EXPECT_FALSE(batch.File1->isEnabled());
     EXPECT_TRUE(batch.OKButton->isEnabled());
@@ -379,7 +381,8 @@ TEST_F(Form1Test, NotAGroupFile) {
     writeBytes(m_tmp / "groups" / "Notes.ini", crlf({"[Live]", "not an entry"}));
     Form1& f = *m_form;
     click(f.Command1);
-    Dialog* first = loaded<Dialog>();
+    // Marked, since a picker loaded afresh may be made at the address of the one unloaded.
+    loaded<Dialog>()->setProperty("first", true);
     pickGroupFile("Notes.ini");
     click(f.Command2);
     navigateTo(loaded<Dialog2>()->Dir1, dir("out"));
@@ -401,7 +404,7 @@ TEST_F(Form1Test, NotAGroupFile) {
     EXPECT_FALSE(f.Command2->isEnabled());
     Dialog* again = loaded<Dialog>();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, first) << "the picker is loaded afresh";
+    EXPECT_FALSE(again->property("first").isValid()) << "the picker is loaded afresh";
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(again->File1->fileName(), "");
     EXPECT_TRUE(fs::is_empty(m_tmp / "out"));
