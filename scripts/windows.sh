@@ -27,7 +27,7 @@ case "${1:-}" in
     *) echo "usage: scripts/windows.sh [--screenshots]" >&2; exit 2 ;;
 esac
 
-scripts/install-deps.sh g++-mingw-w64-x86-64-posix googletest wine64 nsis xvfb xauth
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine nsis xvfb xauth
 
 step() { printf '\n== [%ss] %s\n' "$SECONDS" "$*"; }
 jobs=$(nproc)
@@ -104,6 +104,10 @@ cleanup() {
 trap cleanup EXIT
 
 wine() { "$wine64" "$@"; }
+# Wine hands a Windows program the Unix environment, except the variables whose names start with
+# QT_, which are meant for Qt on the Unix side: WINEQT_QPA_PLATFORM reaches the program as
+# QT_QPA_PLATFORM. The window tests print the platform they got ("Qt platform: NAME"), and
+# run_tests holds them to it.
 
 step "Creating a fresh Wine prefix"
 # Wine's first start in a new prefix now and then fails to load its own kernel32.dll; a second
@@ -120,6 +124,10 @@ for attempt in 1 2; do
     rm -rf "$WINEPREFIX"
 done
 "$wineserver" -w
+# Windows' dialog font, Tahoma, which "MS Shell Dlg" stands for: Wine finds the one it ships only
+# in the prefix's Fonts folder, and would otherwise draw the windows in any font it finds.
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+   "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # The settings of the two DJ applications: the RC directory written with doubled separators (the
 # program halves them), the group directory with a character above 0x7F.
@@ -150,8 +158,13 @@ run_tests() { # run_tests EXE [ARGUMENT...]
     local exe=$1 log status=0
     shift
     log=$(mktemp "$scratch/$(basename "$exe").XXXX.log")
-    step "Running $(basename "$exe") $* under Wine${QT_QPA_PLATFORM:+ (Qt platform $QT_QPA_PLATFORM)}"
+    step "Running $(basename "$exe") $* under Wine${WINEQT_QPA_PLATFORM:+ (Qt platform $WINEQT_QPA_PLATFORM)}"
     wine "$exe" --gtest_brief=1 "$@" 2>&1 | tee "$log" || status=$?
+    if [[ -n ${WINEQT_QPA_PLATFORM:-} ]] &&
+        ! tr -d '\r' <"$log" | grep -qx "Qt platform: $WINEQT_QPA_PLATFORM"; then
+        echo "FAILED: $(basename "$exe") did not run on the Qt platform $WINEQT_QPA_PLATFORM" >&2
+        status=1
+    fi
     local total passed skipped
     total=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log")
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log")
@@ -170,11 +183,14 @@ run_tests build-win/tests/deckshift_core_tests.exe
 run_tests build-win/tests/cli/deckshift_cli_tests.exe
 run_tests build-win/tests/windows/deckshift_windows_tests.exe
 
-# The window tests under Wine: first on the offscreen platform, then on Wine's own "windows"
-# platform with Xvfb as the screen, there the tests that exist for Windows alone and those that
-# open windows and lists. Tests of what only the Linux side has (a Wine prefix laid out by the
-# test) skip themselves on Windows and say why.
-QT_QPA_PLATFORM=offscreen run_tests build-win-ui/tests/ui/deckshift_ui_tests.exe
+# The window tests under Wine: first all of them on the offscreen platform, then on Wine's own
+# "windows" platform with Xvfb as the screen the tests that exist for Windows alone (registry,
+# drive letters, Windows paths in the pickers, register mode), the keyboard's default and cancel
+# buttons and a converter window's close control. Only these, since there every window that is
+# hidden costs two seconds: without a window manager, Wine waits that long for one. Tests of what
+# only the Linux side has (a Wine prefix laid out by the test) skip themselves on Windows and say
+# why.
+WINEQT_QPA_PLATFORM=offscreen run_tests build-win-ui/tests/ui/deckshift_ui_tests.exe
 step "Starting Xvfb for Wine's windows platform"
 xvfb_display=:$((90 + RANDOM % 400))
 Xvfb "$xvfb_display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
@@ -183,19 +199,18 @@ for _ in $(seq 50); do
     [[ -e /tmp/.X11-unix/X${xvfb_display#:} ]] && break
     sleep 0.1
 done
-DISPLAY=$xvfb_display QT_QPA_PLATFORM=windows \
+DISPLAY=$xvfb_display WINEQT_QPA_PLATFORM=windows \
     run_tests build-win-ui/tests/ui/deckshift_ui_tests.exe \
-    --gtest_filter="WindowsDjTest.*:Form1Test.*:PickersTest.*:KeyboardTest.*"
+    --gtest_filter="WindowsDjTest.*:KeyboardTest.*:NavigationTest.CloseControlOfAConverterWindowReturnsToTheMenu"
 
-step "deckshift.exe starts to its main menu, offscreen and on the windows platform"
-for platform in offscreen windows; do
-    shown=$(DISPLAY=$xvfb_display QT_QPA_PLATFORM=$platform DECKSHIFT_LIST_WINDOWS=1 \
-            wine build-win-ui/app/deckshift.exe 2>"$scratch/deckshift.err" | tr -d '\r') || true
-    echo "$platform: ${shown:-nothing shown}"
-    status=0
-    [[ $shown == "Korvantel Tools (Converter)" ]] || { status=1; cat "$scratch/deckshift.err" >&2; }
-    check $status "deckshift.exe opens its main menu alone on the $platform platform"
-done
+# The windows platform is the one a Windows program takes when none is named.
+step "deckshift.exe starts to its main menu on the windows platform"
+shown=$(DISPLAY=$xvfb_display DECKSHIFT_LIST_WINDOWS=1 \
+        wine build-win-ui/app/deckshift.exe 2>"$scratch/deckshift.err" | tr -d '\r') || true
+echo "deckshift.exe shows: ${shown:-nothing}"
+status=0
+[[ $shown == "Korvantel Tools (Converter)" ]] || { status=1; cat "$scratch/deckshift.err" >&2; }
+check $status "deckshift.exe opens its main menu alone"
 
 step "deckshift-cli.exe ini2vrm in register mode, RC directory from the registry"
 status=0
@@ -312,7 +327,7 @@ echo "installed deckshift-cli.exe --version: $shown"
 status=0
 [[ $shown == "deckshift $version" ]] || status=1
 check $status "the installed deckshift-cli.exe runs and shows deckshift $version"
-shown=$(DISPLAY=$xvfb_display QT_QPA_PLATFORM=windows DECKSHIFT_LIST_WINDOWS=1 \
+shown=$(DISPLAY=$xvfb_display DECKSHIFT_LIST_WINDOWS=1 \
         wine 'C:\Program Files\Deckshift\bin\deckshift.exe' 2>&1 | tr -d '\r') || true
 echo "installed deckshift.exe shows: $shown"
 status=0
@@ -343,7 +358,7 @@ if $screenshots; then
          /d 'C:\PCDJ RED\Groups\' /f
     mkdir -p docs/screenshots/windows
     status=0
-    DISPLAY=$xvfb_display QT_QPA_PLATFORM=windows wine build-win-ui/app/deckshift_screenshots.exe \
+    DISPLAY=$xvfb_display WINEQT_QPA_PLATFORM=windows wine build-win-ui/app/deckshift_screenshots.exe \
         "Z:${root//\//\\}\\docs\\screenshots\\windows" 'C:\' || status=$?
     check $status "deckshift_screenshots.exe took the pictures"
     ls -l docs/screenshots/windows

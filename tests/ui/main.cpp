@@ -1,6 +1,7 @@
 // The window tests' main: the window program's application object for the process, on the
 // offscreen platform so that no display is needed and no window appears, unless QT_QPA_PLATFORM
-// names another (the Windows build's tests also run once on the real "windows" platform).
+// names another (the Windows build's tests also run once on the real "windows" platform). A
+// platform asked for is printed first, so that a run can tell it got the one it asked for.
 
 #include "ui/Application.h"
 
@@ -10,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    const bool asked = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    if (!asked)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     deckshift::ui::Application app(argc, argv);
+    if (asked)
+        std::fprintf(stderr, "Qt platform: %s\n", qPrintable(QGuiApplication::platformName()));
     QApplication::setQuitOnLastWindowClosed(false);
     // Settings the windows remember go to a test location, never the user's own, and are cleared
     // before each test.
