@@ -145,6 +145,8 @@ int main(int argc, char* argv[]) {
 #ifdef _WIN32
     const fs::path prefix = "C:\\";
     makeSampleDrive(prefix);
+    // The drive lists show the drive the program started on: C:, where the sample is.
+    fs::current_path(prefix);
 #else
     QTemporaryDir temp;
     const fs::path prefix = fs::path(temp.path().toStdString()) / "prefix";
